@@ -1,6 +1,7 @@
 // Turns SDL's keyboard and mouse events into per-frame states with a press edge
 // that player control sees for exactly one frame, and mouse motion summed in
-// half-window units with the pointer put back at the centre after each event.
+// half-window units with the pointer put back at the centre after each event
+// that left it elsewhere.
 
 #include "core/input.h"
 
@@ -20,7 +21,14 @@ static void motion_update(int x, int y) {
     double half_h = g_screen_h / 2.0;
     g_mouse_dx = float(g_mouse_dx + (x - half_w) / half_w);
     g_mouse_dy = float(g_mouse_dy + -(y - half_h) / half_h);
-    SDL_WarpMouse(Uint16(g_screen_w / 2), Uint16(g_screen_h / 2));
+    // Only a pointer away from the centre goes back. SDL 1.2 over SDL2 answers
+    // every warp with a motion event at the place warped to, even when the
+    // pointer is already there: warping on that event too would feed itself,
+    // a stream of X round trips that never rests.
+    int centre_x = g_screen_w / 2;
+    int centre_y = g_screen_h / 2;
+    if (x != centre_x || y != centre_y)
+        SDL_WarpMouse(Uint16(centre_x), Uint16(centre_y));
 }
 
 // The key symbol as a plain number: a symbol outside SDL's own list is no

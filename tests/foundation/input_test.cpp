@@ -150,11 +150,19 @@ TEST_F(Input, MotionInHalfWindowUnits) {
     ASSERT_EQ(g_warps.size(), 1u);
     EXPECT_EQ(g_warps[0], std::make_pair(400, 300));
 
-    // The re-centred pointer adds exactly nothing; sums keep adding up.
+    // The re-centred pointer adds exactly nothing and is not sent back again:
+    // SDL over SDL2 reports every warp as motion, even to where it already is.
     motion(400, 300);
+    button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 400, 300);
+    EXPECT_EQ(g_mouse_dx, 0.5f);
+    EXPECT_EQ(g_mouse_dy, 0.5f);
+    EXPECT_EQ(g_warps.size(), 1u);
+
+    // Sums keep adding up.
     motion(0, 600);
     EXPECT_FLOAT_EQ(g_mouse_dx, -0.5f);
     EXPECT_FLOAT_EQ(g_mouse_dy, -0.5f);
+    EXPECT_EQ(g_warps.size(), 2u);
 
     // Frames do not clear the sums; only player control takes them.
     frame();
@@ -173,14 +181,18 @@ TEST_F(Input, MotionFollowsTheWindowSize) {
     EXPECT_FLOAT_EQ(g_mouse_dy, 0.5f);
     EXPECT_EQ(g_warps.back(), std::make_pair(512, 384));
 
-    // Odd sizes: the units use the exact half, the warp the truncated one.
+    // Odd sizes: the units use the exact half, the warp the truncated one,
+    // where a pointer already stands adds its share but is left alone.
     g_mouse_dx = g_mouse_dy = 0;
+    g_warps.clear();
     g_screen_w = 801;
     g_screen_h = 601;
     motion(400, 300);
     EXPECT_FLOAT_EQ(g_mouse_dx, float(-0.5 / 400.5));
     EXPECT_FLOAT_EQ(g_mouse_dy, float(0.5 / 300.5));
-    EXPECT_EQ(g_warps.back(), std::make_pair(400, 300));
+    EXPECT_TRUE(g_warps.empty());
+    motion(400, 301);
+    EXPECT_EQ(g_warps, (std::vector<std::pair<int, int>>{{400, 300}}));
 }
 
 TEST_F(Input, NullAndUnknownEventsAreIgnored) {
