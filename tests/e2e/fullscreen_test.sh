@@ -4,11 +4,13 @@
 # display cannot take the game's 800 by 600 mode (classic SDL 1.2), or scaled
 # to the screen (SDL 1.2 over SDL2); a picture cut at the window's edges
 # fails. Escape ends the game with 0. Under a window manager, as on a desktop:
-# over SDL2 a full-screen window is sized by it.
+# over SDL2 a full-screen window is sized by it. SDL holds the pointer in full
+# screen and reports motion in the game's 800 by 600: a move is answered with
+# one warp to its centre, and no input with none.
 source "$(dirname "$0")/lib.sh"
 title_png=$2
 own_desktop
-start_game "$1"
+start_game "$1" "$3"
 answer_question y
 read -r sw sh < <(xdotool getdisplaygeometry)
 
@@ -37,6 +39,8 @@ title_shown() { # file
 }
 shoot_until root "$WORK/full.png" title_shown || fail "the title is not shown full screen: $SEEN"
 echo "$SEEN"
+expect_no_warps "on the full-screen title"
+expect_one_warp 400 300 xdotool mousemove_relative -- 200 150
 
 xdotool keydown Escape && sleep 0.15 && xdotool keyup Escape
 wait_exit

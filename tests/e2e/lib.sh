@@ -173,13 +173,74 @@ answer_question() { # key
     xdotool key --window "$q" "$1" 2>/dev/null
 }
 
-start_game() { # executable
+# With a warp-log library, each pointer warp the game asks for is a line of
+# $WORK/warps (see warp_count).
+start_game() { # executable [warp-log library]
     # A key left down by an earlier run would auto-repeat into the dialogs.
     xdotool keyup Return KP_Enter space Tab y n w s Escape BackSpace 2>/dev/null
     xdotool mouseup 1 2>/dev/null
     xdotool mouseup 3 2>/dev/null
-    "$1" >"$WORK/game.log" 2>&1 &
+    local preload=
+    if [[ -n ${2:-} ]]; then
+        # LD_PRELOAD splits at spaces, which the build's path may hold.
+        cp "$2" "$WORK/warp_log.so"
+        preload=$WORK/warp_log.so
+    fi
+    LD_PRELOAD=$preload QUORRIN_WARP_LOG=$WORK/warps "$1" >"$WORK/game.log" 2>&1 &
     GAME_PID=$!
+}
+
+# The warps the game has asked for so far.
+warp_count() {
+    local n=0
+    [[ -f $WORK/warps ]] && n=$(wc -l <"$WORK/warps")
+    echo "$n"
+}
+
+# With no input the pointer stays where the game put it: over a few seconds
+# it sends it nowhere, or at most a few times (SDL 1.2 over SDL2 reports each
+# warp as motion, and a game that warped on that too would warp on and on).
+expect_no_warps() { # what
+    local before after
+    before=$(warp_count)
+    sleep 3
+    after=$(warp_count)
+    echo "$1: $((after - before)) pointer warps in 3 s with no input"
+    ((after - before <= 3)) || fail "$1: the game warped the pointer $((after - before)) times" \
+        "in 3 s with no input"
+}
+
+# Runs COMMAND, a pointer move, and expects the game to answer it with one
+# warp to CX,CY in its own coordinates, and no more.
+expect_one_warp() { # cx cy command...
+    local cx=$1 cy=$2 before
+    shift 2
+    before=$(warp_count)
+    "$@"
+    warped() {
+        SEEN="no warp"
+        (($(warp_count) > before))
+    }
+    wait_until "$*: the game did not send the pointer back" warped
+    sleep 0.5 # any further warp would come meanwhile
+    SEEN="$(($(warp_count) - before)) warps, the last to $(tail -n1 "$WORK/warps" | tr ' ' ,)"
+    [[ $SEEN == "1 warps, the last to $cx,$cy" ]] || fail "$*: $SEEN, not one to $cx,$cy"
+    echo "$*: one warp, to $cx,$cy"
+}
+
+# In a window the pointer itself goes back: moved to X,Y in the window, it
+# ends at CX,CY.
+expect_pointer_back() { # window x y cx cy
+    expect_one_warp "$4" "$5" xdotool mousemove --window "$1" "$2" "$3"
+    pointer_back() { # window x y
+        local X Y WIDTH HEIGHT SCREEN WINDOW wx wy
+        eval "$(xdotool getwindowgeometry --shell "$1" 2>/dev/null)"
+        wx=$X wy=$Y
+        eval "$(xdotool getmouselocation --shell 2>/dev/null)"
+        SEEN="it is at $((X - wx)),$((Y - wy))"
+        [[ $((X - wx)),$((Y - wy)) == "$2,$3" ]]
+    }
+    wait_until "the pointer did not go back to $4,$5 in the window" pointer_back "$1" "$4" "$5"
 }
 
 # Waits for the game to end and sets EXIT_CODE ("timeout" when it did not).

@@ -2,8 +2,10 @@
 # Start-up as a player sees it: the question before any game window, then an
 # 800 by 600 window captioned "quorrin", a frame rate in the caption that never
 # passes the game's 50 a second, a resize that the drawing follows, and Escape
-# ending with exit code 0. Where there is no X display, as in a text console
-# or a service, it ends as every fatal error does, whatever the terminal.
+# ending with exit code 0. The pointer is held at the window's centre, also
+# after the resize, and sent back only when it has left it. Where there is no
+# X display, as in a text console or a service, it ends as every fatal error
+# does, whatever the terminal.
 source "$(dirname "$0")/lib.sh"
 
 for term in '' xterm; do
@@ -15,7 +17,7 @@ for term in '' xterm; do
     [[ ! -s $WORK/out ]] || fail "no display, $seen, stdout '$(head -c 100 "$WORK/out" | cat -v)'"
 done
 
-start_game "$1"
+start_game "$1" "$2"
 
 q=$(wait_window '^Question$') || fail "no window titled 'Question' within ${WAIT_SECONDS} s"
 [[ -z $(find_windows --name '^(quorrin|[0-9]+ fps)$') ]] || fail "game window open before the answer"
@@ -29,6 +31,8 @@ name=$(wait_caption "$w" '^[0-9]+ fps$') || fail "caption is '$name', not 'N fps
 fps=${name% fps}
 echo "frame rate: $fps fps"
 ((fps >= 1 && fps <= 51)) || fail "frame rate $fps is not between 1 and the game's 50"
+expect_no_warps "on the title"
+expect_pointer_back "$w" 600 200 400 300
 
 # The title picture fills the window; after a resize it fills the new size.
 xdotool windowsize "$w" 960 720
@@ -46,6 +50,7 @@ corner_lit() { # file
 shoot_until "$w" "$WORK/resized.png" corner_lit ||
     fail "the drawing did not follow the resize: $SEEN"
 echo "$SEEN"
+expect_pointer_back "$w" 700 500 480 360
 
 game_key "$w" Escape
 wait_exit
