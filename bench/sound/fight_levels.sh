@@ -9,6 +9,7 @@
 here=$(cd "$(dirname "$0")" && pwd)
 game=$(realpath "${1:-$here/../../build/quorrin}")
 source "$here/../../tests/e2e/lib.sh"
+source "$here/../fight.sh"
 raw=${2:-$WORK/fight.raw}
 FIGHT_SECONDS=20
 
@@ -51,30 +52,9 @@ game_key "$w" space
 sleep 1
 
 bytes() { stat -c %s "$raw" 2>/dev/null || echo 0; }
-# Tenths of a second since the fight began.
-tenths() { echo $(((${EPOCHREALTIME/./} - fight_start) / 100000)); }
 
-# The first wave comes from ahead; a slow weave sweeps the sight across it so
-# enemies lock on and the missiles find them.
-weave=(0 12 20 12 0 -12 -20 -12)
 first_byte=$(bytes)
-fight_start=${EPOCHREALTIME/./}
-xdotool mousemove --window "$w" 400 300 mousedown 1
-next_missile=0 next_w=30 t=0
-while ((t < FIGHT_SECONDS * 10)); do
-    xdotool mousemove --window "$w" $((400 + weave[t / 10 % 8])) 300
-    if ((t >= next_missile)); then
-        xdotool mousedown 3 sleep 0.04 mouseup 3
-        next_missile=$((next_missile + 7))
-    fi
-    if ((t >= next_w)); then
-        xdotool keydown w sleep 0.1 keyup w
-        next_w=$((next_w + 45))
-    fi
-    sleep 0.05
-    t=$(tenths)
-done
-xdotool mouseup 1
+fight "$w" "$FIGHT_SECONDS"
 last_byte=$(bytes)
 fps=$(window_name "$w")
 
