@@ -4,7 +4,8 @@
 # on the title, then a scripted fight of 60 s (the sight weaving, the gun held,
 # a missile every 0.7 s, the afterburner now and then). Prints the X server's
 # CPU share on the title and in the fight, and the fight's frame rate, read
-# from the caption once a second: median, lowest and highest.
+# from the caption once a second: median, lowest and highest, with the
+# game's own CPU share in the fight.
 # usage: bench/play/frame_rate.sh [GAME [SECONDS]]   (GAME: build/quorrin)
 here=$(cd "$(dirname "$0")" && pwd)
 game=$(realpath "${1:-$here/../../build/quorrin}")
@@ -16,11 +17,11 @@ trap 'kill "${XVFB_PID:-}" 2>/dev/null; rm -rf "$WORK"' EXIT
 own_x_server
 export LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy
 
-# The X server's CPU time so far, in clock ticks.
-server_ticks() { awk '{ print $14 + $15 }' "/proc/$XVFB_PID/stat"; }
+# A process's CPU time so far, in clock ticks.
+ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 # Its share of one core since TICKS, SECONDS ago, in percent.
-server_share() { # ticks seconds
-    echo $((($(server_ticks) - $1) * 100 / $(getconf CLK_TCK) / $2))
+share() { # pid ticks seconds
+    echo $((($(ticks "$1") - $2) * 100 / $(getconf CLK_TCK) / $3))
 }
 
 start_game "$game"
@@ -28,12 +29,12 @@ answer_question n
 w=$(wait_window '^(quorrin|[0-9]+ fps)$') || fail "no game window within ${WAIT_SECONDS} s"
 wait_caption "$w" '^[0-9]+ fps$' >/dev/null || fail "the frame loop did not start"
 xdotool mousemove --window "$w" 400 300
-ticks=$(server_ticks)
+server=$(ticks "$XVFB_PID")
 sleep 10
-echo "X server on the title, no input: $(server_share "$ticks" 10) % of a core"
+echo "X server on the title, no input: $(share "$XVFB_PID" "$server" 10) % of a core"
 
 game_key "$w" space
-ticks=$(server_ticks)
+server=$(ticks "$XVFB_PID") game=$(ticks "$GAME_PID")
 # The caption changes once a second; so is it read.
 rates=()
 read_caption() { # tenths
@@ -42,7 +43,8 @@ read_caption() { # tenths
     fi
 }
 fight "$w" "$FIGHT_SECONDS" read_caption
-echo "X server in the fight: $(server_share "$ticks" "$FIGHT_SECONDS") % of a core"
+echo "in the fight: the X server $(share "$XVFB_PID" "$server" "$FIGHT_SECONDS") % of a core," \
+    "the game $(share "$GAME_PID" "$game" "$FIGHT_SECONDS") %"
 kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended during the fight"
 game_key "$w" Escape
 wait_exit
