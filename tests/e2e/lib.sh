@@ -180,13 +180,13 @@ start_game() { # executable [warp-log library]
     xdotool keyup Return KP_Enter space Tab y n w s Escape BackSpace 2>/dev/null
     xdotool mouseup 1 2>/dev/null
     xdotool mouseup 3 2>/dev/null
-    local preload=
+    local env=()
     if [[ -n ${2:-} ]]; then
         # LD_PRELOAD splits at spaces, which the build's path may hold.
         cp "$2" "$WORK/warp_log.so"
-        preload=$WORK/warp_log.so
+        env=(LD_PRELOAD="$WORK/warp_log.so" QUORRIN_WARP_LOG="$WORK/warps")
     fi
-    LD_PRELOAD=$preload QUORRIN_WARP_LOG=$WORK/warps "$1" >"$WORK/game.log" 2>&1 &
+    env "${env[@]}" "$1" >"$WORK/game.log" 2>&1 &
     GAME_PID=$!
 }
 
@@ -223,8 +223,11 @@ expect_one_warp() { # cx cy command...
     }
     wait_until "$*: the game did not send the pointer back" warped
     sleep 0.5 # any further warp would come meanwhile
-    SEEN="$(($(warp_count) - before)) warps, the last to $(tail -n1 "$WORK/warps" | tr ' ' ,)"
-    [[ $SEEN == "1 warps, the last to $cx,$cy" ]] || fail "$*: $SEEN, not one to $cx,$cy"
+    local warps last
+    warps=$(($(warp_count) - before))
+    last=$(tail -n1 "$WORK/warps")
+    ((warps == 1)) && [[ $last == "$cx $cy" ]] ||
+        fail "$*: $warps warps, the last to ${last/ /,}, not one to $cx,$cy"
     echo "$*: one warp, to $cx,$cy"
 }
 
