@@ -73,7 +73,7 @@ int events_pump() {
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
         case SDL_QUIT:
-            SDL_Quit();
+            sdl_close(false);
             std::exit(0);
         case SDL_VIDEORESIZE:
             g_screen_w = event.resize.w;

@@ -11,8 +11,14 @@
 #include <SDL/SDL_mixer.h>
 #include <GL/gl.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <ctime>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <unistd.h>
 
 int g_screen_w;
 int g_screen_h;
@@ -27,9 +33,49 @@ void fatal_error(const char *text) {
     // SDL's timer and sound threads must stop before exit unloads the
     // libraries they run in: over SDL2 one of them would call into a library
     // already gone and end the process with a crash instead of 0.
-    Mix_CloseAudio();
-    SDL_Quit();
+    sdl_close(true);
     std::exit(0);
+}
+
+void close_within(const std::function<void()> &close, int bound_ms) {
+    std::mutex mutex;
+    std::condition_variable closed;
+    bool done = false;
+    std::thread watchdog;
+    try {
+        watchdog = std::thread([&] {
+            std::unique_lock<std::mutex> lock(mutex);
+            if (!closed.wait_for(lock, std::chrono::milliseconds(bound_ms), [&] { return done; }))
+                _exit(0);
+        });
+    } catch (const std::system_error &) {
+        // No thread to spare: close without the bound.
+    }
+    close();
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        done = true;
+    }
+    closed.notify_one();
+    if (watchdog.joinable())
+        watchdog.join();
+}
+
+void sdl_close(bool with_mixer) {
+    // SDL 1.2.15's PulseAudio driver can leave its sound thread waiting for
+    // ever for room in the server's buffer, and closing the sound waits for
+    // that thread: the player's Escape must still end the game. The window
+    // goes first, so that a full-screen mode is given back to the desktop
+    // even when the sound then never closes.
+    close_within(
+        [with_mixer] {
+            if (SDL_WasInit(SDL_INIT_VIDEO))
+                SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            if (with_mixer)
+                Mix_CloseAudio();
+            SDL_Quit();
+        },
+        2000);
 }
 
 void video_init() {
@@ -54,9 +100,40 @@ void video_init() {
     glEnable(GL_BLEND);
 }
 
+// The audio driver to try before SDL's own choice, or null to leave the
+// choice to SDL and to the user's SDL_AUDIODRIVER. SDL 1.2.15 and older pick
+// their own PulseAudio driver wherever a server runs, and its sound thread can
+// wait for ever: no sound, and a close that never comes back. Their ALSA
+// driver reaches the same server through ALSA's default device, which the
+// server's packages route to it. SDL 1.2 over SDL2 reports 1.2.50 and later
+// and has a sound driver of its own that plays well.
+static const char *audio_driver_first(const SDL_version &linked, const char *user_driver) {
+    if (user_driver && *user_driver)
+        return nullptr;
+    bool classic = linked.major == 1 && linked.minor == 2 && linked.patch <= 15;
+    return classic ? "alsa" : nullptr;
+}
+
+static bool open_mixer() {
+    return Mix_OpenAudio(22050, AUDIO_U8, 1, 1024) == 0;
+}
+
 void startup_mixer_and_window() {
+    bool opened = false;
+    if (const char *driver =
+            audio_driver_first(*SDL_Linked_Version(), std::getenv("SDL_AUDIODRIVER"))) {
+        setenv("SDL_AUDIODRIVER", driver, 1);
+        opened = open_mixer();
+        // The variable was ours for that open alone. Where the driver opens
+        // nothing, SDL chooses as it always did, with the variable unset: an
+        // empty one would name no driver at all.
+        unsetenv("SDL_AUDIODRIVER");
+        if (!opened && SDL_WasInit(SDL_INIT_AUDIO))
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
     // No audio device is no reason not to play: the mixer then plays nothing.
-    Mix_OpenAudio(22050, AUDIO_U8, 1, 1024);
+    if (!opened)
+        open_mixer();
     Mix_AllocateChannels(64);
 
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
@@ -95,7 +172,6 @@ int SDL_main(int, char **) {
     while (!events_pump()) {
     }
 
-    Mix_CloseAudio();
-    SDL_Quit();
+    sdl_close(true);
     return 0;
 }

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <new>
 
+#include <unistd.h>
+
 namespace fake {
 
 Uint32 ticks;
@@ -22,6 +24,7 @@ int alloc_budget = -1;
 int large_alloc_budget = -1;
 long large_allocs_refused;
 std::deque<SDL_Event> events;
+bool quit_hangs;
 std::vector<std::string> calls;
 static unsigned rand_state = 1;
 
@@ -37,6 +40,7 @@ void reset() {
     large_allocs_refused = 0;
     rand_state = 1;
     events.clear();
+    quit_hangs = false;
     calls.clear();
     mix.reserve(256); // recording a call never needs a large allocation
 }
@@ -128,6 +132,13 @@ int SDL_PollEvent(SDL_Event *event) {
     *event = fake::events.front();
     fake::events.pop_front();
     return 1;
+}
+
+void SDL_Quit(void) {
+    if (fake::quit_hangs) {
+        sleep(10);
+        _exit(9);
+    }
 }
 
 void SDL_WM_SetCaption(const char *title, const char *icon) {

@@ -33,6 +33,8 @@ extern int alloc_budget; // nothrow allocations left before they fail; -1 no lim
 extern int large_alloc_budget;
 extern long large_allocs_refused;
 extern std::deque<SDL_Event> events; // what SDL_PollEvent hands out, in order
+// SDL_Quit does not come back for 10 s, then ends the process with 9.
+extern bool quit_hangs;
 // The frame loop's calls outside the core, in order: "render", "video_init WxH",
 // "caption <text>" and "input <event>" (key, resize, frame or the type number);
 // input is then handled as usual.

@@ -126,8 +126,12 @@ TEST_F(FrameLoop, EveryEventReachesInputAfterItsOwnStep) {
 }
 
 TEST_F(FrameLoop, ClosingTheWindowEndsTheProcess) {
-    fake::events = {event(SDL_QUIT), event(SDL_USEREVENT)};
-    EXPECT_EXIT(events_pump(), ::testing::ExitedWithCode(0), "");
+    for (bool hangs : {false, true}) {
+        SCOPED_TRACE(hangs ? "SDL_Quit never comes back" : "SDL_Quit comes back");
+        fake::quit_hangs = hangs;
+        fake::events = {event(SDL_QUIT), event(SDL_USEREVENT)};
+        EXPECT_EXIT(events_pump(), ::testing::ExitedWithCode(0), "");
+    }
 }
 
 } // namespace
