@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# The game on a desktop's sound server: a PulseAudio daemon of this test's own,
+# with one null sink, playing into nothing but its monitor. With
+# PULSE_LATENCY_MSEC=60 (set against crackle) the game's sound must reach the
+# server and Escape must end the game with 0 within a few seconds; the same
+# when the user names SDL's PulseAudio driver, and with no server at all.
+#   sound_server_test.sh GAME
+source "$(dirname "$0")/lib.sh"
+game=$1
+command -v pulseaudio >/dev/null || fail "pulseaudio is not installed (scripts/packages.txt lists it)"
+own_x_server
+trap 'kill "$PULSE_PID" "$XVFB_PID" 2>/dev/null; rm -rf "$WORK"' EXIT
+
+# The daemon takes no default script and no D-Bus: only the socket and the
+# sink. Its runtime folder and home are the test's own.
+PULSE_DIR=$WORK/pulse
+mkdir -p "$PULSE_DIR/home"
+HOME=$PULSE_DIR/home XDG_RUNTIME_DIR=$PULSE_DIR pulseaudio -n --daemonize=no --use-pid-file=no \
+    --exit-idle-time=-1 --log-target=stderr \
+    -L "module-native-protocol-unix socket=$PULSE_DIR/native auth-anonymous=1" \
+    -L "module-null-sink sink_name=quorrin_test" >"$WORK/pulse.log" 2>&1 &
+PULSE_PID=$!
+export PULSE_SERVER=unix:$PULSE_DIR/native PULSE_LATENCY_MSEC=60
+unset SDL_AUDIODRIVER
+server_up() {
+    kill -0 "$PULSE_PID" 2>/dev/null || fail "the sound server ended: $(cat "$WORK/pulse.log")"
+    pactl list short sinks 2>/dev/null | grep -q quorrin_test
+}
+wait_until "the sound server did not start" server_up
+
+# Starts the game and plays until the caption shows the frame rate, then
+# leaves the title so that the music and the engine play. The window is in W.
+start_playing() { # what
+    start_game "$game"
+    answer_question n
+    local name
+    W=$(wait_window '^(quorrin|[0-9]+ fps)$') || fail "$1: no game window within ${WAIT_SECONDS} s"
+    name=$(wait_caption "$W" '^[0-9]+ fps$') || fail "$1: caption is '$name', not 'N fps'"
+    game_key "$W" space
+}
+
+# Presses Escape and expects the game to end with 0 within SECONDS.
+expect_quick_quit() { # window seconds what
+    local start end
+    start=$(date +%s%N)
+    game_key "$1" Escape
+    wait_exit "$2"
+    end=$(date +%s%N)
+    [[ $EXIT_CODE == 0 ]] || fail "$3: Escape gave exit code $EXIT_CODE (within $2 s)"
+    echo "$3: Escape ended the game with 0 in $(((end - start) / 1000000)) ms"
+}
+
+# A stream of the game's own process is playing into the server.
+game_stream() {
+    SEEN="no stream of process $GAME_PID: $(pactl list short sink-inputs 2>&1)"
+    pactl list sink-inputs 2>/dev/null | grep -q "application.process.id = \"$GAME_PID\""
+}
+
+# The RMS amplitude (0 to 1) of what the sink plays over two seconds.
+sink_rms() {
+    timeout 2 parec -d quorrin_test.monitor --format=s16le --rate=22050 --channels=1 \
+        >"$WORK/sink.raw" 2>/dev/null
+    sox -t raw -e signed -b 16 -r 22050 -c 1 "$WORK/sink.raw" -n stat 2>&1 |
+        sed -n 's/^RMS *amplitude: *//p'
+}
+not_silent() {
+    local rms
+    rms=$(sink_rms)
+    SEEN="the sink's RMS is ${rms:-unknown}"
+    awk -v r="${rms:-0}" 'BEGIN { exit !(r > 0.005) }'
+}
+
+# The game's own choice of driver.
+start_playing "the game's own driver"
+wait_until "the game's sound never reached the server" game_stream
+wait_until "the sink plays silence while the game plays" not_silent
+echo "the game's own driver: its stream plays into the server, $SEEN"
+expect_quick_quit "$W" 5 "the game's own driver"
+
+# SDL's PulseAudio driver, named by the user: the sound is the library's
+# affair, but Escape must still end the game.
+export SDL_AUDIODRIVER=pulse
+start_playing "SDL_AUDIODRIVER=pulse"
+sleep 3
+expect_quick_quit "$W" 6 "SDL_AUDIODRIVER=pulse"
+unset SDL_AUDIODRIVER
+
+# No sound server and no sound card: the game plays silently.
+export PULSE_SERVER=unix:$WORK/no-server
+start_playing "no sound server"
+sleep 2
+kill -0 "$GAME_PID" 2>/dev/null || fail "no sound server: the game ended while playing"
+expect_quick_quit "$W" 5 "no sound server"
+echo "PASS"
