@@ -7,26 +7,11 @@
 #   sound_server_test.sh GAME
 source "$(dirname "$0")/lib.sh"
 game=$1
-command -v pulseaudio >/dev/null || fail "pulseaudio is not installed (scripts/packages.txt lists it)"
 own_x_server
-trap 'kill "$PULSE_PID" "$XVFB_PID" 2>/dev/null; rm -rf "$WORK"' EXIT
-
-# The daemon takes no default script and no D-Bus: only the socket and the
-# sink. Its runtime folder and home are the test's own.
-PULSE_DIR=$WORK/pulse
-mkdir -p "$PULSE_DIR/home"
-HOME=$PULSE_DIR/home XDG_RUNTIME_DIR=$PULSE_DIR pulseaudio -n --daemonize=no --use-pid-file=no \
-    --exit-idle-time=-1 --log-target=stderr \
-    -L "module-native-protocol-unix socket=$PULSE_DIR/native auth-anonymous=1" \
-    -L "module-null-sink sink_name=quorrin_test" >"$WORK/pulse.log" 2>&1 &
-PULSE_PID=$!
-export PULSE_SERVER=unix:$PULSE_DIR/native PULSE_LATENCY_MSEC=60
+trap 'kill "$XVFB_PID" 2>/dev/null; rm -rf "$WORK"' EXIT
+own_sound_server
+export PULSE_LATENCY_MSEC=60
 unset SDL_AUDIODRIVER
-server_up() {
-    kill -0 "$PULSE_PID" 2>/dev/null || fail "the sound server ended: $(cat "$WORK/pulse.log")"
-    pactl list short sinks 2>/dev/null | grep -q quorrin_test
-}
-wait_until "the sound server did not start" server_up
 
 # Starts the game and plays until the caption shows the frame rate, then
 # leaves the title so that the music and the engine play. The window is in W.
@@ -86,7 +71,8 @@ expect_quick_quit "$W" 6 "SDL_AUDIODRIVER=pulse"
 unset SDL_AUDIODRIVER
 
 # No sound server and no sound card: the game plays silently.
-export PULSE_SERVER=unix:$WORK/no-server
+kill "$PULSE_PID"
+wait "$PULSE_PID" 2>/dev/null
 start_playing "no sound server"
 sleep 2
 kill -0 "$GAME_PID" 2>/dev/null || fail "no sound server: the game ended while playing"
