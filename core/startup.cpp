@@ -62,11 +62,12 @@ void close_within(const std::function<void()> &close, int bound_ms) {
 }
 
 void sdl_close(bool with_mixer) {
-    // SDL 1.2.15's PulseAudio driver can leave its sound thread waiting for
-    // ever for room in the server's buffer, and closing the sound waits for
-    // that thread: the player's Escape must still end the game. The window
-    // goes first, so that a full-screen mode is given back to the desktop
-    // even when the sound then never closes.
+    // On a PulseAudio server, SDL 1.2.15's sound thread can wait for ever for
+    // room in the server's buffer (through SDL's own PulseAudio driver, and at
+    // times through ALSA's route to the server when its latency is set low),
+    // and closing the sound waits for that thread: the player's Escape must
+    // still end the game. The window goes first, so that a full-screen mode
+    // is given back to the desktop even when the sound then never closes.
     close_within(
         [with_mixer] {
             if (SDL_WasInit(SDL_INIT_VIDEO))
