@@ -17,18 +17,10 @@ own_sound_server
 export LIBGL_ALWAYS_SOFTWARE=1
 echo "SDL_AUDIODRIVER=${SDL_AUDIODRIVER-(unset)} PULSE_LATENCY_MSEC=${PULSE_LATENCY_MSEC-(unset)}"
 
-start_game "$game"
-answer_question n
-w=$(wait_window '^(quorrin|[0-9]+ fps)$') || fail "no game window within ${WAIT_SECONDS} s"
-wait_caption "$w" '^[0-9]+ fps$' >/dev/null || fail "the frame loop did not start"
-game_key "$w" space
+start_playing "$game" "the game"
 sleep 1.5
-xdotool mousemove --window "$w" 400 300
 python3 "$here/press_to_sound.py" quorrin_test.monitor "$presses" || echo "no press was heard"
 pactl list sink-inputs | sed -n 's/^\t*application.name = /stream: /p'
 
-start=${EPOCHREALTIME/./}
-game_key "$w" Escape
-wait_exit 20
-echo "Escape to the end of the process: exit code $EXIT_CODE after" \
-    "$(((${EPOCHREALTIME/./} - start) / 1000)) ms"
+quit_timed "$W" 20
+echo "Escape to the end of the process: exit code $EXIT_CODE after $QUIT_MS ms"

@@ -1,8 +1,8 @@
 // Link-time stand-ins for the clock, the mixer, rand and the allocator: the
 // test program defines SDL_GetTicks, the Mix_* calls the game makes, rand,
 // srand and operator new and delete, and these replace the libraries' own. The
-// event queue and the caption are faked the same way; the drawing, the video
-// set-up and input handling are reached through the linker's --wrap.
+// event queue, the caption and SDL_Quit are faked the same way; the drawing,
+// the video set-up and input handling are reached through the linker's --wrap.
 #pragma once
 
 #include <SDL/SDL.h>

@@ -298,6 +298,26 @@ game_key() { # window keys...
     xdotool keydown "$@" && sleep 0.15 && xdotool keyup "$@"
 }
 
+# Starts the game, answers No and waits for the frame loop, then leaves the
+# title with Space, so that the music and the engine play. The window is in W.
+start_playing() { # executable what
+    start_game "$1"
+    answer_question n
+    local name
+    W=$(wait_window '^(quorrin|[0-9]+ fps)$') || fail "$2: no game window within ${WAIT_SECONDS} s"
+    name=$(wait_caption "$W" '^[0-9]+ fps$') || fail "$2: caption is '$name', not 'N fps'"
+    game_key "$W" space
+}
+
+# Presses Escape and waits at most SECONDS for the game to end: EXIT_CODE as
+# wait_exit sets it, and QUIT_MS, the milliseconds from the press.
+quit_timed() { # window seconds
+    local start=${EPOCHREALTIME/./}
+    game_key "$1" Escape
+    wait_exit "$2"
+    QUIT_MS=$(((${EPOCHREALTIME/./} - start) / 1000))
+}
+
 # ImageMagick: version 7 converts with "magick" and runs its other tools as
 # "magick compare" and so on ("convert" is only a deprecated alias there,
 # which reads some options otherwise); version 6 has a command for each.

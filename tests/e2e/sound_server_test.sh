@@ -13,26 +13,11 @@ own_sound_server
 export PULSE_LATENCY_MSEC=60
 unset SDL_AUDIODRIVER
 
-# Starts the game and plays until the caption shows the frame rate, then
-# leaves the title so that the music and the engine play. The window is in W.
-start_playing() { # what
-    start_game "$game"
-    answer_question n
-    local name
-    W=$(wait_window '^(quorrin|[0-9]+ fps)$') || fail "$1: no game window within ${WAIT_SECONDS} s"
-    name=$(wait_caption "$W" '^[0-9]+ fps$') || fail "$1: caption is '$name', not 'N fps'"
-    game_key "$W" space
-}
-
 # Presses Escape and expects the game to end with 0 within SECONDS.
 expect_quick_quit() { # window seconds what
-    local start end
-    start=$(date +%s%N)
-    game_key "$1" Escape
-    wait_exit "$2"
-    end=$(date +%s%N)
+    quit_timed "$1" "$2"
     [[ $EXIT_CODE == 0 ]] || fail "$3: Escape gave exit code $EXIT_CODE (within $2 s)"
-    echo "$3: Escape ended the game with 0 in $(((end - start) / 1000000)) ms"
+    echo "$3: Escape ended the game with 0 in $QUIT_MS ms"
 }
 
 # A stream of the game's own process is playing into the server.
@@ -56,7 +41,7 @@ not_silent() {
 }
 
 # The game's own choice of driver.
-start_playing "the game's own driver"
+start_playing "$game" "the game's own driver"
 wait_until "the game's sound never reached the server" game_stream
 wait_until "the sink plays silence while the game plays" not_silent
 echo "the game's own driver: its stream plays into the server, $SEEN"
@@ -65,7 +50,7 @@ expect_quick_quit "$W" 5 "the game's own driver"
 # SDL's PulseAudio driver, named by the user: the sound is the library's
 # affair, but Escape must still end the game.
 export SDL_AUDIODRIVER=pulse
-start_playing "SDL_AUDIODRIVER=pulse"
+start_playing "$game" "SDL_AUDIODRIVER=pulse"
 sleep 3
 expect_quick_quit "$W" 6 "SDL_AUDIODRIVER=pulse"
 unset SDL_AUDIODRIVER
@@ -73,7 +58,7 @@ unset SDL_AUDIODRIVER
 # No sound server and no sound card: the game plays silently.
 kill "$PULSE_PID"
 wait "$PULSE_PID" 2>/dev/null
-start_playing "no sound server"
+start_playing "$game" "no sound server"
 sleep 2
 kill -0 "$GAME_PID" 2>/dev/null || fail "no sound server: the game ended while playing"
 expect_quick_quit "$W" 5 "no sound server"

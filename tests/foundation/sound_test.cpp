@@ -62,12 +62,7 @@ TEST(SoundOpen, ClassicSdlTriesAlsaFirstUnlessTheUserNamesADriver) {
         {"classic SDL, nothing set", {1, 2, 15}, nullptr, 0, {"alsa"}, nullptr},
         {"older classic SDL", {1, 2, 14}, nullptr, 0, {"alsa"}, nullptr},
         {"an empty variable is as unset", {1, 2, 15}, "", 0, {"alsa"}, nullptr},
-        {"ALSA opens nothing: SDL's own choice",
-         {1, 2, 15},
-         nullptr,
-         1,
-         {"alsa", "unset"},
-         nullptr},
+        {"ALSA opens nothing: SDL chooses", {1, 2, 15}, nullptr, 1, {"alsa", "unset"}, nullptr},
         {"no device at all", {1, 2, 15}, nullptr, 2, {"alsa", "unset"}, nullptr},
         {"the user's driver", {1, 2, 15}, "pulse", 0, {"pulse"}, "pulse"},
         {"the user's driver opens nothing", {1, 2, 15}, "pulse", 1, {"pulse"}, "pulse"},
@@ -86,8 +81,7 @@ TEST(SoundOpen, ClassicSdlTriesAlsaFirstUnlessTheUserNamesADriver) {
             unsetenv("SDL_AUDIODRIVER");
         startup_mixer_and_window();
         EXPECT_EQ(g_opens, row.opens);
-        const char *after = std::getenv("SDL_AUDIODRIVER");
-        EXPECT_STREQ(after, row.after);
+        EXPECT_STREQ(std::getenv("SDL_AUDIODRIVER"), row.after);
     }
     unsetenv("SDL_AUDIODRIVER");
 }
