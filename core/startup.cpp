@@ -16,6 +16,8 @@
 #include <cstdlib>
 #include <ctime>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <system_error>
 #include <thread>
 #include <unistd.h>
@@ -101,40 +103,27 @@ void video_init() {
     glEnable(GL_BLEND);
 }
 
-// The audio driver to try before SDL's own choice, or null to leave the
-// choice to SDL and to the user's SDL_AUDIODRIVER. SDL 1.2.15 and older pick
-// their own PulseAudio driver wherever a server runs, and its sound thread can
-// wait for ever: no sound, and a close that never comes back. Their ALSA
-// driver reaches the same server through ALSA's default device, which the
-// server's packages route to it. SDL 1.2 over SDL2 reports 1.2.50 and later
-// and has a sound driver of its own that plays well.
-static const char *audio_driver_first(const SDL_version &linked, const char *user_driver) {
-    if (user_driver && *user_driver)
-        return nullptr;
-    bool classic = linked.major == 1 && linked.minor == 2 && linked.patch <= 15;
-    return classic ? "alsa" : nullptr;
-}
-
-static bool open_mixer() {
-    return Mix_OpenAudio(22050, AUDIO_U8, 1, 1024) == 0;
+// SDL 1.2.15 and older play nothing through their own PulseAudio driver when
+// PULSE_LATENCY_MSEC, often advised against crackle, asks for a low latency
+// (60 ms or 30 ms, say); without it the driver asks for a buffer of its own and
+// plays. So their mixer opens without the variable, which is the user's again
+// right after. SDL 1.2 over SDL2 reports 1.2.50 and later and plays with it.
+static bool classic_sdl(const SDL_version &linked) {
+    return linked.major == 1 && linked.minor == 2 && linked.patch <= 15;
 }
 
 void startup_mixer_and_window() {
-    bool opened = false;
-    if (const char *driver =
-            audio_driver_first(*SDL_Linked_Version(), std::getenv("SDL_AUDIODRIVER"))) {
-        setenv("SDL_AUDIODRIVER", driver, 1);
-        opened = open_mixer();
-        // The variable was ours for that open alone. Where the driver opens
-        // nothing, SDL chooses as it always did, with the variable unset: an
-        // empty one would name no driver at all.
-        unsetenv("SDL_AUDIODRIVER");
-        if (!opened && SDL_WasInit(SDL_INIT_AUDIO))
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    std::optional<std::string> latency;
+    if (const char *users = std::getenv("PULSE_LATENCY_MSEC");
+        users && classic_sdl(*SDL_Linked_Version())) {
+        latency = users; // a copy: unsetenv may free the text
+        unsetenv("PULSE_LATENCY_MSEC");
     }
-    // No audio device is no reason not to play: the mixer then plays nothing.
-    if (!opened)
-        open_mixer();
+    // The driver is SDL's choice, or the one the user names. No audio device is
+    // no reason not to play: the mixer then plays nothing.
+    Mix_OpenAudio(22050, AUDIO_U8, 1, 1024);
+    if (latency)
+        setenv("PULSE_LATENCY_MSEC", latency->c_str(), 1);
     Mix_AllocateChannels(64);
 
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);

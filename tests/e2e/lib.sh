@@ -148,16 +148,14 @@ probes_gone() { [[ -z $(find_windows --name '^wm-probe$') ]]; }
 # monitor; it stops at exit. It takes no default script and no D-Bus: only its
 # socket and the sink, in a folder of its own. From then on the script's
 # programs reach this server alone, never a desktop's own PulseAudio or
-# PipeWire: PULSE_SERVER names it, the runtime folder is the test's, and ALSA's
-# default device is the server, as Debian's pulseaudio package makes it while a
-# server runs (an .asoundrc in a home of the test's own).
+# PipeWire: PULSE_SERVER names it, and the runtime folder and the home are the
+# test's.
 own_sound_server() {
     command -v pulseaudio >/dev/null || fail "pulseaudio is not installed (scripts/packages.txt lists it)"
     eval "set -- $(trap -p EXIT) : : :"
     trap "kill \${PULSE_PID:-} 2>/dev/null; $3" EXIT
     local dir=$WORK/pulse
     mkdir -p "$dir/home"
-    printf 'pcm.!default { type pulse }\nctl.!default { type pulse }\n' >"$dir/home/.asoundrc"
     export HOME=$dir/home XDG_RUNTIME_DIR=$dir PULSE_SERVER=unix:$dir/native
     pulseaudio -n --daemonize=no --use-pid-file=no --exit-idle-time=-1 --log-target=stderr \
         -L "module-native-protocol-unix socket=$dir/native auth-anonymous=1" \

@@ -1,17 +1,17 @@
 #!/usr/bin/env bash
 # The game on a desktop's sound server: a PulseAudio daemon of this test's own,
-# with one null sink, playing into nothing but its monitor. With
-# PULSE_LATENCY_MSEC=60 (set against crackle) the game's sound must reach the
-# server and Escape must end the game with 0 within a few seconds; the same
-# when the user names SDL's PulseAudio driver, and with no server at all.
+# with one null sink, playing into nothing but its monitor. With nothing set,
+# with PULSE_LATENCY_MSEC (set against crackle) and with the user's choice of
+# SDL's PulseAudio driver, the game's sound must reach the server and play on
+# without a dropout while the gun is held, and Escape must end the game with 0
+# within a few seconds; with no server at all it plays silently.
 #   sound_server_test.sh GAME
-source "$(dirname "$0")/lib.sh"
+here=$(dirname "$0")
+source "$here/lib.sh"
 game=$1
 own_x_server
 trap 'kill "$XVFB_PID" 2>/dev/null; rm -rf "$WORK"' EXIT
 own_sound_server
-export PULSE_LATENCY_MSEC=60
-unset SDL_AUDIODRIVER
 
 # Presses Escape and expects the game to end with 0 within SECONDS.
 expect_quick_quit() { # window seconds what
@@ -26,38 +26,38 @@ game_stream() {
     pactl list sink-inputs 2>/dev/null | grep -q "application.process.id = \"$GAME_PID\""
 }
 
-# The RMS amplitude (0 to 1) of what the sink plays over two seconds.
-sink_rms() {
-    timeout 2 parec -d quorrin_test.monitor --format=s16le --rate=22050 --channels=1 \
+# Plays with the variables given set and the others unset: the game's stream
+# reaches the server, and over 5 s with the gun held the sink, once the first
+# sound has come, never falls silent for 0.3 s (the engine sounds throughout).
+play_on_server() { # what [VARIABLE=value...]
+    local what=$1 first longest gaps
+    shift
+    unset SDL_AUDIODRIVER PULSE_LATENCY_MSEC
+    (($#)) && export "$@"
+    start_playing "$game" "$what"
+    wait_until "$what: the game's sound never reached the server" game_stream
+    xdotool mousemove --window "$W" 400 300 mousedown 1
+    timeout 5 parec -d quorrin_test.monitor --format=s16le --rate=22050 --channels=1 \
         >"$WORK/sink.raw" 2>/dev/null
-    sox -t raw -e signed -b 16 -r 22050 -c 1 "$WORK/sink.raw" -n stat 2>&1 |
-        sed -n 's/^RMS *amplitude: *//p'
-}
-not_silent() {
-    local rms
-    rms=$(sink_rms)
-    SEEN="the sink's RMS is ${rms:-unknown}"
-    awk -v r="${rms:-0}" 'BEGIN { exit !(r > 0.005) }'
+    xdotool mouseup 1
+    read -r first longest gaps < <(python3 "$here/sink_silence.py" "$WORK/sink.raw")
+    [[ $first != -1 ]] || fail "$what: the sink played nothing in 5 s of play"
+    awk -v s="$longest" 'BEGIN { exit !(s < 0.3) }' ||
+        fail "$what: the sink fell silent for $longest s ($gaps gaps of 30 ms or more)"
+    echo "$what: sound from $first s, longest silence after it $longest s"
+    expect_quick_quit "$W" 5 "$what"
 }
 
-# The game's own choice of driver.
-start_playing "$game" "the game's own driver"
-wait_until "the game's sound never reached the server" game_stream
-wait_until "the sink plays silence while the game plays" not_silent
-echo "the game's own driver: its stream plays into the server, $SEEN"
-expect_quick_quit "$W" 5 "the game's own driver"
-
-# SDL's PulseAudio driver, named by the user: the sound is the library's
-# affair, but Escape must still end the game.
-export SDL_AUDIODRIVER=pulse
-start_playing "$game" "SDL_AUDIODRIVER=pulse"
-sleep 3
-expect_quick_quit "$W" 6 "SDL_AUDIODRIVER=pulse"
-unset SDL_AUDIODRIVER
+play_on_server "nothing set"
+play_on_server "PULSE_LATENCY_MSEC=60" PULSE_LATENCY_MSEC=60
+play_on_server "PULSE_LATENCY_MSEC=30" PULSE_LATENCY_MSEC=30
+play_on_server "SDL_AUDIODRIVER=pulse PULSE_LATENCY_MSEC=60" SDL_AUDIODRIVER=pulse \
+    PULSE_LATENCY_MSEC=60
 
 # No sound server and no sound card: the game plays silently.
 kill "$PULSE_PID"
 wait "$PULSE_PID" 2>/dev/null
+unset SDL_AUDIODRIVER PULSE_LATENCY_MSEC
 start_playing "$game" "no sound server"
 sleep 2
 kill -0 "$GAME_PID" 2>/dev/null || fail "no sound server: the game ended while playing"

@@ -1,5 +1,5 @@
-// Opening and closing the sound: which driver the mixer is opened through for
-// each SDL and user setting, and a close that hangs still ending the process
+// Opening and closing the sound: what the mixer's open sees of the user's
+// sound variables on each SDL, and a close that hangs still ending the process
 // with 0, while one that comes back is not held up.
 
 #include "core/startup.h"
@@ -12,14 +12,33 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
 
 namespace {
 SDL_version g_linked;
-std::vector<std::string> g_opens; // SDL_AUDIODRIVER at each open, "unset" for none
-int g_opens_that_fail;            // the first ones fail
+// SDL_AUDIODRIVER and PULSE_LATENCY_MSEC as the mixer's open saw them, and
+// afterwards; "-" stands for unset.
+using Variables = std::pair<std::string, std::string>;
+std::vector<Variables> g_opens;
+bool g_open_fails;
+
+const char *const kUnset = "-";
+
+Variables variables() {
+    const char *driver = std::getenv("SDL_AUDIODRIVER");
+    const char *latency = std::getenv("PULSE_LATENCY_MSEC");
+    return {driver ? driver : kUnset, latency ? latency : kUnset};
+}
+
+void set_variable(const char *name, const char *value) {
+    if (std::string(value) == kUnset)
+        unsetenv(name);
+    else
+        setenv(name, value, 1);
+}
 } // namespace
 
 // Link-time stand-ins for the version SDL reports, the mixer's open and the
@@ -33,9 +52,8 @@ extern "C" int Mix_OpenAudio(int frequency, Uint16 format, int channels, int chu
     EXPECT_EQ(format, AUDIO_U8);
     EXPECT_EQ(channels, 1);
     EXPECT_EQ(chunksize, 1024);
-    const char *driver = std::getenv("SDL_AUDIODRIVER");
-    g_opens.push_back(driver ? driver : "unset");
-    return int(g_opens.size()) <= g_opens_that_fail ? -1 : 0;
+    g_opens.push_back(variables());
+    return g_open_fails ? -1 : 0;
 }
 
 extern "C" int Mix_AllocateChannels(int channels) {
@@ -48,42 +66,39 @@ extern "C" int SDL_GL_SetAttribute(SDL_GLattr, int) {
 
 namespace {
 
-using Drivers = std::vector<std::string>;
-
-TEST(SoundOpen, ClassicSdlTriesAlsaFirstUnlessTheUserNamesADriver) {
+// The driver is always SDL's or the user's; classic SDL opens without the
+// user's latency, which is back as it was right after, whatever the open did.
+TEST(SoundOpen, ClassicSdlOpensWithoutTheLatencyAndBothVariablesStayTheUsers) {
     const struct {
         const char *what;
         SDL_version linked;
-        const char *user; // SDL_AUDIODRIVER; null: unset
-        int fails;        // opens that fail
-        Drivers opens;
-        const char *after; // the variable afterwards; null: unset
+        const char *driver, *latency; // as the user set them
+        bool fails;
+        Variables at_open;
     } rows[] = {
-        {"classic SDL, nothing set", {1, 2, 15}, nullptr, 0, {"alsa"}, nullptr},
-        {"older classic SDL", {1, 2, 14}, nullptr, 0, {"alsa"}, nullptr},
-        {"an empty variable is as unset", {1, 2, 15}, "", 0, {"alsa"}, nullptr},
-        {"ALSA opens nothing: SDL chooses", {1, 2, 15}, nullptr, 1, {"alsa", "unset"}, nullptr},
-        {"no device at all", {1, 2, 15}, nullptr, 2, {"alsa", "unset"}, nullptr},
-        {"the user's driver", {1, 2, 15}, "pulse", 0, {"pulse"}, "pulse"},
-        {"the user's driver opens nothing", {1, 2, 15}, "pulse", 1, {"pulse"}, "pulse"},
-        {"SDL 1.2 over SDL2", {1, 2, 68}, nullptr, 0, {"unset"}, nullptr},
-        {"SDL 1.2 over SDL2, empty variable", {1, 2, 50}, "", 0, {""}, ""},
-        {"SDL 1.2 over SDL2, the user's driver", {1, 2, 68}, "dummy", 0, {"dummy"}, "dummy"},
+        {"classic SDL, nothing set", {1, 2, 15}, kUnset, kUnset, false, {kUnset, kUnset}},
+        {"classic SDL, a latency of 60", {1, 2, 15}, kUnset, "60", false, {kUnset, kUnset}},
+        {"older classic SDL, a latency of 30", {1, 2, 14}, kUnset, "30", false, {kUnset, kUnset}},
+        {"an empty latency", {1, 2, 15}, kUnset, "", false, {kUnset, kUnset}},
+        {"an empty driver", {1, 2, 15}, "", kUnset, false, {"", kUnset}},
+        {"the user's driver, a latency of 60", {1, 2, 15}, "pulse", "60", false, {"pulse", kUnset}},
+        {"an open that fails", {1, 2, 15}, "alsa", "60", true, {"alsa", kUnset}},
+        {"SDL 1.2 over SDL2, a latency of 60", {1, 2, 68}, kUnset, "60", false, {kUnset, "60"}},
+        {"SDL 1.2 over SDL2, the user's driver", {1, 2, 50}, "pulse", "30", false, {"pulse", "30"}},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.what);
         g_linked = row.linked;
         g_opens.clear();
-        g_opens_that_fail = row.fails;
-        if (row.user)
-            setenv("SDL_AUDIODRIVER", row.user, 1);
-        else
-            unsetenv("SDL_AUDIODRIVER");
+        g_open_fails = row.fails;
+        set_variable("SDL_AUDIODRIVER", row.driver);
+        set_variable("PULSE_LATENCY_MSEC", row.latency);
         startup_mixer_and_window();
-        EXPECT_EQ(g_opens, row.opens);
-        EXPECT_STREQ(std::getenv("SDL_AUDIODRIVER"), row.after);
+        EXPECT_EQ(g_opens, std::vector<Variables>{row.at_open});
+        EXPECT_EQ(variables(), Variables(row.driver, row.latency));
     }
     unsetenv("SDL_AUDIODRIVER");
+    unsetenv("PULSE_LATENCY_MSEC");
 }
 
 using Clock = std::chrono::steady_clock;
